@@ -1,0 +1,295 @@
+// THTTPSend against a scripted loopback server and a fake socket: the request bytes, response
+// parsing over real packets, body framing, time-outs, bounds and the failure causes.
+#include "net/httpsend.h"
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "fake_socket.h"
+#include "loopback_server.h"
+#include "net/blocksocket.h"
+#include "test_util.h"
+
+namespace brevak {
+namespace {
+
+using test::Close;
+using test::Hold;
+using test::Packets;
+using test::Pause;
+using test::Send;
+using test::TFakeSocket;
+using test::TScriptedServer;
+
+// ---- The request ----
+
+TEST(HTTPSendRequest, GetHeadIsExactlyTheSixLines) {
+  struct Case {
+    const char* url;
+    const char* fixture;
+    const char* connectedTo;
+  } cases[] = {
+      {"http://example.org/members.html#close", "request_http.txt", "example.org 80"},
+      {"https://example.org/list/callsign-all.txt", "request_https.txt", "example.org 443"},
+  };
+  for (const Case& c : cases) {
+    auto sock = std::make_unique<TFakeSocket>();
+    TFakeSocket& fake = *sock;
+    fake.Packets = {"HTTP/1.0 200 OK\r\n\r\n"};
+    THTTPSend http(std::move(sock));
+    EXPECT_TRUE(http.HTTPMethod("GET", c.url)) << c.url;
+    EXPECT_EQ(fake.Sent, test::Fixture(c.fixture)) << c.url;
+    EXPECT_EQ(fake.ConnectedTo, c.connectedTo);
+  }
+}
+
+TEST(HTTPSendRequest, RealServerSeesTheHeadWithPort) {
+  TScriptedServer server({Send("HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\nok"), Close()});
+  THTTPSend http;
+  http.Timeout = 1000;
+  ASSERT_TRUE(http.HTTPMethod("GET", server.Url("/?do=members&getlist=1"))) << http.ErrorCause();
+  std::string port = std::to_string(server.Port());
+  EXPECT_EQ(server.Request(), "GET /?do=members&getlist=1 HTTP/1.0\r\nHost: 127.0.0.1:" + port +
+                                  "\r\nKeep-Alive: 300\r\nConnection: keep-alive\r\n"
+                                  "User-Agent: Mozilla/4.0 (compatible; Brevak)\r\n\r\n");
+  EXPECT_EQ(http.Document().Bytes(), "ok");
+}
+
+TEST(HTTPSendRequest, SplitUrl) {
+  struct Case {
+    const char* url;
+    const char* scheme;
+    const char* user;
+    const char* password;
+    const char* host;
+    const char* port;
+    const char* target;
+  } cases[] = {
+      {"http://a.org/p0101.htm", "http", "", "", "a.org", "80", "/p0101.htm"},
+      {"https://a.org/list", "https", "", "", "a.org", "443", "/list"},
+      {"ftp://a.org/x", "ftp", "", "", "a.org", "21", "/x"},
+      {"a.org/x?q=1#frag", "http", "", "", "a.org", "80", "/x?q=1#frag"},
+      {"http://a.org", "http", "", "", "a.org", "80", "/"},
+      {"http://a.org:8080/x", "http", "", "", "a.org", "8080", "/x"},
+      {"http://[::1]:81/x", "http", "", "", "::1", "81", "/x"},
+      {"http://[::1]/x", "http", "", "", "::1", "80", "/x"},
+      {"http://us%41r:p%3aw@a.org/x", "http", "usAr", "p:w", "a.org", "80", "/x"},
+      {"http://user@a.org", "http", "user", "", "a.org", "80", "/"},
+      // An at sign after the first slash belongs to the target.
+      {"http://a.org/x@y", "http", "", "", "a.org", "80", "/x@y"},
+      {"http:///x", "http", "", "", "localhost", "80", "/x"},
+      {"", "http", "", "", "localhost", "80", "/"},
+  };
+  for (const Case& c : cases) {
+    TUrlParts p = SplitUrl(c.url);
+    EXPECT_EQ(p.Scheme, c.scheme) << c.url;
+    EXPECT_EQ(p.User, c.user) << c.url;
+    EXPECT_EQ(p.Password, c.password) << c.url;
+    EXPECT_EQ(p.Host, c.host) << c.url;
+    EXPECT_EQ(p.Port, c.port) << c.url;
+    EXPECT_EQ(p.Target, c.target) << c.url;
+  }
+}
+
+TEST(HTTPSendRequest, OptionalHeaderLines) {
+  auto sock = std::make_unique<TFakeSocket>();
+  TFakeSocket& fake = *sock;
+  fake.Packets = {"HTTP/1.0 200 OK\r\n\r\n"};
+  THTTPSend http(std::move(sock));
+  http.KeepAlive = false;
+  http.UserAgent.clear();
+  http.Cookies = {"a=1", "b=2"};
+  http.Protocol = "1.1";
+  ASSERT_TRUE(http.HTTPMethod("get", "http://Aladdin:open%20sesame@[::1]:80/*"));
+  EXPECT_EQ(fake.Sent,
+            "GET * HTTP/1.1\r\nHost: [::1]\r\nAuthorization: Basic QWxhZGRpbjpvcGVuIHNlc2FtZQ==\r\n"
+            "Connection: close\r\nCookie: a=1; b=2\r\n\r\n");
+}
+
+// ---- Responses over real packets ----
+
+struct ResponseCase {
+  const char* name;
+  std::vector<std::string> packets;
+  bool hold;            // the server keeps the connection open (silent) after the packets
+  bool ok;
+  int code;
+  const char* reason;
+  std::string document;
+};
+
+const ResponseCase kResponses[] = {
+    // Status lines
+    {"reason", {"HTTP/1.0 200 OK\r\nContent-Length: 5\r\n\r\nhello"}, false, true, 200, "OK", "hello"},
+    {"no reason", {"HTTP/1.0 200\r\n\r\nbody"}, false, true, 200, "", "body"},
+    {"long reason", {"HTTP/1.1 404 Not Found\r\nContent-Length: 4\r\n\r\ngone"}, false, true, 404, "Not Found", "gone"},
+    {"not a status line", {"hello world\r\nline2\r\n"}, false, true, 0, "", "hello world\r\nline2\r\n"},
+    {"empty lines before the status", {"\r\n\r\nHTTP/1.0 200 OK\r\n\r\nx"}, false, true, 200, "OK", "x"},
+    {"100 continue first", {"HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 1\r\n\r\ny"}, false, true, 200, "OK", "y"},
+    {"redirect not followed", {"HTTP/1.1 301 Moved Permanently\r\nLocation: http://127.0.0.1:1/\r\nContent-Length: 5\r\n\r\nmoved"}, false, true, 301, "Moved Permanently", "moved"},
+    {"500 page", {"HTTP/1.0 500 Internal Server Error\r\n\r\noops"}, false, true, 500, "Internal Server Error", "oops"},
+    // Counted bodies
+    {"length 0 reads nothing more", {"HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"}, true, true, 200, "OK", ""},
+    {"length without space reads to close", {"HTTP/1.0 200 OK\r\nContent-Length:3\r\n\r\nabcdef"}, false, true, 200, "OK", "abcdef"},
+    {"bytes beyond the length are left", {"HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nabcdef"}, true, true, 200, "OK", "abc"},
+    {"length cut short by a close", {"HTTP/1.0 200 OK\r\nContent-Length: 10\r\n\r\nabc"}, false, false, 200, "OK", ""},
+    {"no body for 204", {"HTTP/1.1 204 No Content\r\n\r\n"}, true, true, 204, "No Content", ""},
+    {"no body for 304", {"HTTP/1.1 304 Not Modified\r\nContent-Length: 9\r\n\r\n"}, true, true, 304, "Not Modified", ""},
+    // Chunked bodies
+    {"one chunk", {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n"}, true, true, 200, "OK", "hello"},
+    {"chunk extension", {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5;name=v\r\nhello\r\n0\r\n\r\n"}, true, true, 200, "OK", "hello"},
+    {"chunks across packets", {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r", "\nabc\r\nA\r\n0123", "456789\r\n0\r\n\r\n"}, true, true, 200, "OK", "abc0123456789"},
+    {"chunked before length", {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nContent-Length: 2\r\n\r\n3\r\nabc\r\n0\r\n\r\n"}, true, true, 200, "OK", "abc"},
+    {"length before chunked", {"HTTP/1.1 200 OK\r\nContent-Length: 2\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n"}, true, true, 200, "OK", "abc"},
+    {"chunked cut short", {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhel"}, false, false, 200, "OK", ""},
+    // Until close
+    {"read until close", {"HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\nfirst ", "second"}, false, true, 200, "OK", "first second"},
+    {"close right after the headers", {"HTTP/1.0 200 OK\r\n\r\n"}, false, true, 200, "OK", ""},
+    // Line ends
+    {"CR LF split across packets", {"HTTP/1.0 200 OK\r", "\nContent-Length: 2\r\n\r", "\nhi"}, true, true, 200, "OK", "hi"},
+    {"LF CR", {"HTTP/1.0 200 OK\n\rContent-Length: 2\n\r\n\rhi"}, true, true, 200, "OK", "hi"},
+    {"bare LF", {"HTTP/1.0 200 OK\nContent-Length: 2\n\nhi"}, true, true, 200, "OK", "hi"},
+    {"bare CR", {"HTTP/1.0 200 OK\rContent-Length: 2\r\rhi"}, true, true, 200, "OK", "hi"},
+    {"lone CR ends a packet, body starts with CR", {"HTTP/1.0 200 OK\r\n\r", "\n\r\nx"}, false, true, 200, "OK", "\r\nx"},
+    // Failures before a response
+    {"close before the status line", {}, false, false, 500, "", ""},
+    {"silent before the status line", {}, true, false, 500, "", ""},
+    {"silent mid-body", {"HTTP/1.0 200 OK\r\nContent-Length: 10\r\n\r\nabc"}, true, false, 200, "OK", ""},
+    {"silent mid-header", {"HTTP/1.0 200 OK\r\nServer: x\r\n"}, true, false, 200, "OK", ""},
+};
+
+TEST(HTTPSendResponse, Table) {
+  for (const ResponseCase& c : kResponses) {
+    std::vector<test::TStep> script = Packets(c.packets);
+    if (c.hold) script.back() = Hold(3000);
+    TScriptedServer server(script);
+    THTTPSend http;
+    http.Timeout = 300;
+    auto start = std::chrono::steady_clock::now();
+    bool ok = http.HTTPMethod("GET", server.Url("/x"));
+    EXPECT_LT(test::SecondsSince(start), 2.0) << c.name;
+    EXPECT_EQ(ok, c.ok) << c.name << ": " << http.ErrorCause();
+    EXPECT_EQ(http.ResultCode(), c.code) << c.name;
+    EXPECT_EQ(http.ResultString(), c.reason) << c.name;
+    if (c.ok) {
+      EXPECT_EQ(http.Document().Bytes(), c.document) << c.name;
+      EXPECT_EQ(http.Document().Position(), 0u) << c.name;
+      EXPECT_TRUE(http.ErrorCause().empty()) << c.name;
+    } else {
+      EXPECT_FALSE(http.ErrorCause().empty()) << c.name;
+    }
+  }
+}
+
+TEST(HTTPSendResponse, HeadersAndMimeType) {
+  TScriptedServer server(Packets({"HTTP/1.1 200 OK\r\nX-Folded: one\r\n\ttwo  \r\n  three\r\nContent-Type: text/plain; charset=utf-8\r\n"
+                                  "Set-Cookie: id=42; Path=/\r\nContent-Length: 1\r\n\r\nz"}));
+  THTTPSend http;
+  http.Timeout = 1000;
+  ASSERT_TRUE(http.HTTPMethod("GET", server.Url()));
+  std::vector<std::string> expected = {"HTTP/1.1 200 OK", "X-Folded: one two three",
+                                       "Content-Type: text/plain; charset=utf-8", "Set-Cookie: id=42; Path=/",
+                                       "Content-Length: 1", ""};
+  EXPECT_EQ(http.Headers(), expected);
+  EXPECT_EQ(http.MimeType, "text/plain; charset=utf-8");
+  EXPECT_EQ(http.DownloadSize(), 1);
+  EXPECT_EQ(http.Cookies, std::vector<std::string>{"id=42"});
+}
+
+TEST(HTTPSendResponse, DownloadSizeIsTheLastChunk) {
+  auto sock = std::make_unique<TFakeSocket>();
+  sock->Packets = {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n10\r\n0123456789abcdef\r\n3\r\nxyz\r\n0\r\n\r\n"};
+  THTTPSend http(std::move(sock));
+  ASSERT_TRUE(http.HTTPMethod("GET", "http://h/"));
+  EXPECT_EQ(http.Document().Bytes(), "0123456789abcdefxyz");
+  EXPECT_EQ(http.DownloadSize(), 3);
+}
+
+// ---- Failures and their causes ----
+
+TEST(HTTPSendFailure, Causes) {
+  struct Case {
+    const char* name;
+    int connectError;
+    int handshakeError;
+    std::vector<std::string> packets;
+    const char* cause;
+  } cases[] = {
+      {"resolve", WSAHOST_NOT_FOUND, 0, {}, "host not found"},
+      {"refused", WSAECONNREFUSED, 0, {}, "connection refused"},
+      {"closed", 0, 0, {"HTTP/1.0 200 OK\r\nContent-Length: 9\r\n\r\nab"}, "connection closed by the server"},
+      {"length too large", 0, 0, {"HTTP/1.0 200 OK\r\nContent-Length: 300000000\r\n\r\n"}, "response body too large"},
+      {"chunk too large", 0, 0, {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n20000000\r\n"}, "response body too large"},
+      {"chunk beyond 64 bits", 0, 0, {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n10000000000000000\r\n"}, "chunk size too large"},
+  };
+  for (const Case& c : cases) {
+    auto sock = std::make_unique<TFakeSocket>();
+    sock->ConnectError = c.connectError;
+    sock->HandshakeError = c.handshakeError;
+    sock->Packets = c.packets;
+    THTTPSend http(std::move(sock));
+    EXPECT_FALSE(http.HTTPMethod("GET", "http://h/")) << c.name;
+    EXPECT_EQ(http.ErrorCause(), c.cause) << c.name;
+  }
+}
+
+TEST(HTTPSendFailure, TimedOutCause) {
+  auto sock = std::make_unique<TFakeSocket>();
+  sock->SilentAtEnd = true;
+  sock->Packets = {"HTTP/1.0 200 OK\r\n"};
+  THTTPSend http(std::move(sock));
+  EXPECT_FALSE(http.HTTPMethod("GET", "http://h/"));
+  EXPECT_EQ(http.ErrorCause(), "timed out");
+}
+
+TEST(HTTPSendFailure, ConnectionRefusedOnLoopback) {
+  // A port that was just free: nobody listens there.
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  socklen_t len = sizeof a;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+  close(fd);
+  THTTPSend http;
+  http.Timeout = 500;
+  EXPECT_FALSE(http.HTTPMethod("GET", "http://127.0.0.1:" + std::to_string(ntohs(a.sin_port)) + "/"));
+  EXPECT_EQ(http.ErrorCause(), "connection refused");
+}
+
+// A server that never stops sending must not fill memory: the limits end the fetch.
+TEST(HTTPSendFailure, EndlessResponsesAreCut) {
+  struct Case {
+    const char* name;
+    std::string head;
+    std::string filler;
+    const char* cause;
+  } cases[] = {
+      {"body until close", "HTTP/1.0 200 OK\r\n\r\n", std::string(65536, 'b'), "response body too large"},
+      {"status line", "", std::string(65536, 'h'), "response header too large"},
+      {"header lines", "HTTP/1.0 200 OK\r\n", "X: 1\r\n", "response header too large"},
+      {"empty lines before the status", "", "\r\n\r\n\r\n\r\n", "response header too large"},
+      {"empty lines between chunks", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n", "\r\n\r\n\r\n\r\n", "response body too large"},
+      {"tiny chunks", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n", "1\r\nx\r\n", "response body too large"},
+  };
+  for (const Case& c : cases) {
+    auto sock = std::make_unique<TFakeSocket>();
+    sock->Packets = {c.head};
+    std::string filler = c.filler;
+    while (filler.size() < 4096) filler += c.filler;
+    sock->More = [filler](std::string& next) {
+      next = filler;
+      return true;
+    };
+    THTTPSend http(std::move(sock));
+    http.MaxBodySize = 4 << 20;
+    EXPECT_FALSE(http.HTTPMethod("GET", "http://h/")) << c.name;
+    EXPECT_EQ(http.ErrorCause(), c.cause) << c.name;
+    EXPECT_LE(http.Document().Size(), 4u << 20) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace brevak
