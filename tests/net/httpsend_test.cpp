@@ -75,7 +75,11 @@ TEST(HTTPSendRequest, SplitUrl) {
       {"http://a.org/p0101.htm", "http", "", "", "a.org", "80", "/p0101.htm"},
       {"https://a.org/list", "https", "", "", "a.org", "443", "/list"},
       {"ftp://a.org/x", "ftp", "", "", "a.org", "21", "/x"},
-      {"a.org/x?q=1#frag", "http", "", "", "a.org", "80", "/x?q=1#frag"},
+      // A fragment is never part of the target, wherever it stands; the user part may hold "#".
+      {"a.org/x?q=1#frag", "http", "", "", "a.org", "80", "/x?q=1"},
+      {"http://a.org#top", "http", "", "", "a.org", "80", "/"},
+      {"http://a.org:81/x#a#b", "http", "", "", "a.org", "81", "/x"},
+      {"http://u:p#w@a.org/x", "http", "u", "p#w", "a.org", "80", "/x"},
       {"http://a.org", "http", "", "", "a.org", "80", "/"},
       {"http://a.org:8080/x", "http", "", "", "a.org", "8080", "/x"},
       {"http://[::1]:81/x", "http", "", "", "::1", "81", "/x"},

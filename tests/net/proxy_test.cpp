@@ -156,7 +156,7 @@ TEST(Proxy, HTTPAsksTheProxyForTheWholeURL) {
        "Keep-Alive: 300\r\nConnection: keep-alive\r\n" +
            kAgent + "\r\n"},
       {"http://rcpw.example.org:8080/members.html#close", "Aladdin",
-       "GET http://rcpw.example.org:8080/members.html#close HTTP/1.0\r\n"
+       "GET http://rcpw.example.org:8080/members.html HTTP/1.0\r\n"
        "Host: rcpw.example.org:8080\r\nProxy-Authorization: Basic QWxhZGRpbjpzZWNyZXQ=\r\n"
        "Keep-Alive: 300\r\nConnection: keep-alive\r\n" +
            kAgent + "\r\n"},
