@@ -67,6 +67,13 @@ TEST(ProxyForUrl, ReadsTheEnvironmentAsCurlDoes) {
        "8080",
        "us@r",
        "p:ss"},
+      {"a password holding '@' ends at the last one",
+       {{"http_proxy", "http://alice:Top@Secret@p.lan:3128"}},
+       "http://a.org/",
+       "p.lan",
+       "3128",
+       "alice",
+       "Top@Secret"},
       {"IPv6 proxy", {{"http_proxy", "http://[::2]:3128"}}, "http://a.org/", "::2", "3128", "", ""},
       {"no_proxy names the host",
        {{"http_proxy", "p:1"}, {"no_proxy", "b.org, a.org"}},
@@ -125,15 +132,27 @@ TEST(ProxyForUrl, ReadsTheEnvironmentAsCurlDoes) {
   }
 }
 
+// The refusal never shows the user name or the password.
 TEST(ProxyForUrl, RefusesWhatItCannotUse) {
-  for (const char* value : {"socks5://p:1080", "https://p:443", "http://:3128", "http://"}) {
+  struct Case {
+    const char* Value;
+    const char* Cause;
+  } cases[] = {
+      {"socks5://p:1080", "the proxy socks5://... is not supported (only http:// proxies)"},
+      {"https://alice:pw@p:443", "the proxy https://... is not supported (only http:// proxies)"},
+      {"http://:3128", "the proxy \"http://:3128\" names no host"},
+      {"http://", "the proxy \"http://\" names no host"},
+      {"http://alice:TopSecret@:18302", "the proxy \"http://***@:18302\" names no host"},
+      {"alice:Top@Secret@:1", "the proxy \"***@:1\" names no host"},
+  };
+  for (const Case& c : cases) {
     auto env = [&](const char* name) {
-      return std::string(std::string(name) == "http_proxy" ? value : "");
+      return std::string(std::string(name) == "http_proxy" ? c.Value : "");
     };
     TProxySetting proxy;
     std::string cause;
-    EXPECT_FALSE(ProxyForUrl("http://a.org/", env, proxy, cause)) << value;
-    EXPECT_FALSE(cause.empty()) << value;
+    EXPECT_FALSE(ProxyForUrl("http://a.org/", env, proxy, cause)) << c.Value;
+    EXPECT_EQ(cause, c.Cause);
   }
 }
 
